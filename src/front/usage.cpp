@@ -161,6 +161,16 @@ QString version() {
     return QStringLiteral(VERNOLL_VERSION);
 }
 
+const Option& archiveOption() {
+    static const Option option{
+        "archive", "URL",
+        "The station archive: a SQLite file, or postgresql://USER[:PASSWORD]@HOST[:PORT]/DB for "
+        "a shared server (default: $VERNOLL_ARCHIVE, else archivo.sqlite in the program's data "
+        "folder).",
+        Complete::Files};
+    return option;
+}
+
 void addOptions(QCommandLineParser& parser, const QList<Option>& options) {
     for (const Option& o : options) {
         QCommandLineOption option(str(o.name), str(o.help));
