@@ -285,7 +285,7 @@ TEST(CliArchive, ImportingABaseFileAgainAddsNothing) {
     const CliRun first = import();
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
     EXPECT_EQ(keysInOrder(first.out), QString::fromLatin1("files readings new duplicates conflicts "
-                                                          "future")
+                                                          "future ignored_bytes")
                                           .split(QLatin1Char(' ')));
     const int n = got[QStringLiteral("readings")].toInt();
     const struct {
@@ -307,6 +307,36 @@ TEST(CliArchive, ImportingABaseFileAgainAddsNothing) {
                                   QStringLiteral("--serial"), QStringLiteral("20500")}));
     EXPECT_EQ(missing.status, 4);
     EXPECT_TRUE(missing.err.contains("none.rgt")) << missing.err.toStdString();
+    // A number no logger family has leaves no empty station behind.
+    const CliRun nobody =
+        cli(withArchive(archive, {QStringLiteral("archive"), QStringLiteral("import"), base,
+                                  QStringLiteral("--serial"), QStringLiteral("126")}));
+    EXPECT_EQ(nobody.status, 2) << nobody.err.toStdString();
+    const CliRun listed =
+        cli(withArchive(archive, {QStringLiteral("archive"), QStringLiteral("list")}));
+    EXPECT_EQ(listed.json()[QStringLiteral("stations")].toArray().size(), 1);
+
+    // A file cut inside a record: the cut record is neither decoded nor kept, and said; the whole
+    // file then adds the rest without a conflict.
+    QFile whole(base);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString cutPath = dir.filePath(QStringLiteral("cut.rgt"));
+    QFile cut(cutPath);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(1000));
+    cut.close();
+    const QString fresh = dir.filePath(QStringLiteral("cut.sqlite"));
+    const auto importInto = [&](const QString& file) {
+        return cli(withArchive(fresh, {QStringLiteral("archive"), QStringLiteral("import"), file,
+                                       QStringLiteral("--serial"), QStringLiteral("20500")}));
+    };
+    const CliRun cutImport = importInto(cutPath);
+    ASSERT_EQ(cutImport.status, 0) << cutImport.err.toStdString();
+    EXPECT_EQ(cutImport.json()[QStringLiteral("ignored_bytes")].toInt(), 1000 % 16);
+    const CliRun wholeImport = importInto(base);
+    ASSERT_EQ(wholeImport.status, 0) << wholeImport.err.toStdString();
+    EXPECT_EQ(wholeImport.json()[QStringLiteral("conflicts")].toInt(), 0);
+    EXPECT_EQ(wholeImport.json()[QStringLiteral("ignored_bytes")].toInt(), 0);
 }
 
 // A logger that does not answer stores nothing; a second collect on a port the first holds
@@ -498,4 +528,27 @@ TEST(CliArchive, HistoryKeepsWhatWasDoneToTheLogger) {
                                   QStringLiteral("--serial"), QStringLiteral("2052001")}));
     ASSERT_EQ(renamed.status, 0) << renamed.err.toStdString();
     EXPECT_EQ(renamed.json()[QStringLiteral("events")].toArray().size(), 1);
+}
+
+// An archive that is neither a file's path nor a well-formed server URL is a mistake in the
+// command (status 2), said without the password it holds, whatever the command.
+TEST(CliArchive, AMistypedArchiveIsBadUsageAndItsPasswordIsNeverShown) {
+    vernoll::test::ensureApp();
+    const char* const locations[] = {
+        "postgresq://tec:S3cret@localhost:5432/arch",
+        "postgresql://tec:S3cret@/arch",
+        "http://tec:S3cret@host/arch",
+    };
+    for (const char* location : locations) {
+        for (const QStringList& command :
+             {QStringList{QStringLiteral("archive"), QStringLiteral("list")},
+              QStringList{QStringLiteral("--simulate"), QStringLiteral("20500"),
+                          QStringLiteral("collect")}}) {
+            const CliRun r = cli(
+                QStringList{QStringLiteral("--archive"), QString::fromLatin1(location)} + command);
+            EXPECT_EQ(r.status, 2) << location << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains("S3cret") || r.out.contains("S3cret")) << location;
+            EXPECT_TRUE(r.err.contains("tec@")) << r.err.toStdString();
+        }
+    }
 }
