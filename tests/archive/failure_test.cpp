@@ -199,6 +199,15 @@ const FailureCase kFailures[] = {
          chmod(QFile::encodeName(folder).constData(), 0555);
          return Scene{path, utf8(texts::kReadOnlyFolder).arg(folder), true};
      }},
+    // A reader that cannot write the file cannot bring it to the current schema either.
+    {"OlderSchemaReadOnly", Archive::Access::Read,
+     [](const QString& folder) {
+         const QString path = makeArchive(folder);
+         Raw(path).run(QStringLiteral("UPDATE schema_version SET version = 4"));
+         chmod(QFile::encodeName(path).constData(), 0444);
+         chmod(QFile::encodeName(folder).constData(), 0555);
+         return Scene{path, utf8(texts::kOlderSchema).arg(4).arg(currentSchemaVersion()), true};
+     }},
     {"ServerUnreachable", Archive::Access::Update,
      [](const QString&) {
          return Scene{QStringLiteral("postgresql://vernoll:s3cr3t@127.0.0.1:1/estaciones"),
